@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/dispatch.h"
+#include "cli/job_run_command.h"
 #include "cli/jobs_command.h"
 #include "cli/sql_command.h"
 #include "cli/value_json.h"
@@ -118,9 +119,33 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<int32_t> jobs_status;
   bool jobs_json = false;
   CLI::App* jobs = app.add_subcommand("jobs", "List the registered jobs and their parameters");
-  jobs->add_option("--connect", jobs_connection, "Connection string (env OCG_CONNECT)");
-  jobs->add_option("--status", jobs_status, "Only the jobs in this status");
+  jobs->add_option("--connect,--db", jobs_connection, "Connection string (env OCG_CONNECT)");
+  jobs->add_option("--status", jobs_status,
+                   "Only the jobs in this status: 1 waiting, 2 claimed, 3 done, 4 failed");
   jobs->add_flag("--json", jobs_json, "Print JSON instead of a table");
+  JobRunCommandOptions run_options;
+  CLI::App* run = jobs->add_subcommand(
+      "run", "Carry out the due jobs and send their e-mails, until SIGINT or SIGTERM");
+  run->add_option("--connect,--db", run_options.connection, "Connection string (env OCG_CONNECT)");
+  CLI::Option* once =
+      run->add_flag("--once", run_options.once, "One round of the due jobs, then exit");
+  run->add_option("--interval", run_options.interval_seconds, "Seconds between rounds (default 30)")
+      ->check(CLI::Range(1, 86400))
+      ->excludes(once);
+  run->add_option("--smtp", run_options.smtp_url,
+                  "SMTP server, smtp://HOST:PORT or smtps://USER:PASSWORD@HOST (env OCG_SMTP_URL; "
+                  "default smtp://127.0.0.1:25)");
+  run->add_option("--from", run_options.sender,
+                  "Sender of the jobs that name none (env OCG_MAIL_FROM; required)");
+  run->add_option("--attempts", run_options.max_attempts,
+                  "Deliveries tried before a job fails (default 5)")
+      ->check(CLI::Range(1, 100));
+  run->add_option("--retry-delay", run_options.retry_delay_seconds,
+                  "Seconds before the second attempt, doubled for each further one (default 60)")
+      ->check(CLI::Range(0, 86400));
+  run->add_option("--timeout", run_options.timeout_seconds,
+                  "Seconds one delivery may take (default 60)")
+      ->check(CLI::Range(1, 300));
 
   std::string sql_db, sql_script;
   bool sql_json = false;
@@ -173,10 +198,19 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return RunServe(std::move(serve_options), out, err);
   }
   if (*jobs) {
-    jobs_connection = EnvOr("OCG_CONNECT", jobs_connection);
+    // "ocg jobs --connect CS run" and "ocg jobs run --connect CS" both work.
+    jobs_connection = EnvOr(
+        "OCG_CONNECT", run_options.connection.empty() ? jobs_connection : run_options.connection);
     if (jobs_connection.empty()) {
       err << "ocg: jobs needs a connection string (--connect or OCG_CONNECT)\n";
       return 2;
+    }
+    if (*run) {
+      run_options.connection = jobs_connection;
+      if (run->count("--smtp") == 0) run_options.smtp_url = EnvOr("OCG_SMTP_URL", "");
+      if (run_options.smtp_url.empty()) run_options.smtp_url = JobRunCommandOptions().smtp_url;
+      run_options.sender = EnvOr("OCG_MAIL_FROM", run_options.sender);
+      return RunJobRunCommand(run_options, out, err);
     }
     return RunJobsCommand(jobs_connection, jobs_status, jobs_json, out, err);
   }
